@@ -1,0 +1,346 @@
+// vnmrtgen-report: the batch front end of the management reports. It runs the report form's logic without
+// a window: the same request, reshaping per report type, code checks of the class and prototype lists,
+// validation and dispatch to the type's builder; the report is written to PDF and/or XLSX.
+//
+// Exit status: 0 done; 2 for wrong arguments and for every message the form would show about its inputs
+// (validation, unknown class or prototype, unknown company), printed on stderr exactly as the form shows
+// it; 1 for any other failure (database, builder), message on stderr.
+#include "ConnectionParams.h"
+#include "FormatSettings.h"
+#include "GeneralError.h"
+#include "Providers.h"
+#include "ReportPresenter.h"
+#include "ReportTypes.h"
+#include "SClientDataSet.h"
+#include "SDCOMConnection.h"
+#include "TApplicationObject.h"
+#include "TClientDataSet.h"
+#include "TDtmNmRtgen.h"
+#include "TDtmNmRtrep.h"
+#include "TReportBuilders.h"
+#include "TReportRequest.h"
+#include "TerminalProgress.h"
+#include "Ugnproce.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QTextStream>
+#include <cstdio>
+
+namespace {
+
+// A failure the user can mend by changing the command line or the inputs: exit status 2.
+class InputError : public GeneralError {
+public:
+    using GeneralError::GeneralError;
+};
+
+const QString kGnEmpreStatement =
+    QStringLiteral("SELECT COD_EMPR, NOM_EMPR, NIT_EMPR, BMP_REPO FROM GN_EMPRE ORDER BY COD_EMPR");
+
+QString help() {
+    QString types;
+    for (const TReportType& t : ReportTypes())
+        types += QStringLiteral("                          %1  %2\n").arg(t.index, 2).arg(t.Caption());
+    return QStringLiteral(
+               "Uso: vnmrtgen-report --db ARCHIVO|URL --company CÓDIGO --type 0..10 --from FECHA --to FECHA\n"
+               "                     [--kinds NADCXPV] [--classes 1,2,...] [--prototypes 3,...]\n"
+               "                     [--account CUENTA] [--observations TEXTO] [--pdf ARCHIVO] [--xlsx "
+               "ARCHIVO]\n"
+               "                     [--date-format PATRÓN] [--user CÓDIGO]\n"
+               "     vnmrtgen-report --db ARCHIVO|URL [--company CÓDIGO] --list "
+               "companies|classes|prototypes\n"
+               "\n"
+               "Genera un informe de Reportes Gerenciales sin ventana, con las mismas reglas del "
+               "formulario.\n"
+               "\n"
+               "  --db ARCHIVO|URL        base de datos: un archivo SQLite, o\n"
+               "                          postgresql://usuario:clave@servidor:puerto/base\n"
+               "  --company CÓDIGO        empresa (código de GN_EMPRE)\n"
+               "  --type N                tipo de reporte:\n"
+               "%1"
+               "  --from FECHA            fecha inicial del periodo, en el formato de --date-format\n"
+               "  --to FECHA              fecha final del periodo (incluida)\n"
+               "  --kinds LETRAS          tipos de nómina: N Normal, A Adicional, D Definitiva, C "
+               "Cesantías,\n"
+               "                          X Extra Nómina, P Prima, V Vacaciones (tipos 0, 3, 6 y 10)\n"
+               "  --classes LISTA         clases de nómina separadas por comas (tipos 0, 2 y 3)\n"
+               "  --prototypes LISTA      prototipos separados por comas (tipos 0, 5 y 6)\n"
+               "  --account CUENTA        cuenta contable a conciliar (tipo 0)\n"
+               "  --observations TEXTO    observaciones que pide el informe (tipos 0 y 3); sin esta opción\n"
+               "                          es como cancelar el diálogo de observaciones\n"
+               "  --pdf ARCHIVO           escribe el informe en PDF\n"
+               "  --xlsx ARCHIVO          escribe el informe en una hoja de cálculo XLSX\n"
+               "  --date-format PATRÓN    formato de fecha corta (por omisión dd/MM/yyyy); también el que\n"
+               "                          imprime el informe\n"
+               "  --user CÓDIGO           código del usuario que firma el informe\n"
+               "  --list QUÉ              lista las empresas (companies), o las clases de nómina (classes) "
+               "o\n"
+               "                          los prototipos (prototypes) de --company, una por línea:\n"
+               "                          código, tabulador, nombre\n"
+               "  -h, --help              muestra esta ayuda\n"
+               "\n"
+               "Con el tipo 10 el formulario propone un periodo de tres meses; aquí --from se toma tal "
+               "cual.\n"
+               "Los informes largos (tipos 6, 7 y 10) muestran una barra de avance en stderr; Ctrl+C los\n"
+               "detiene como el botón \"Detener Proceso\".\n"
+               "\n"
+               "Estado de salida: 0 hecho; 2 opciones o datos inválidos (el mensaje del formulario va a\n"
+               "stderr); 1 cualquier otro error.\n")
+        .arg(types);
+}
+
+// Short date pattern and its separator: the first character of the pattern that is not a d, M or y.
+void applyDateFormat(const QString& pattern) {
+    QChar separator;
+    for (QChar c : pattern)
+        if (c != QLatin1Char('d') && c != QLatin1Char('M') && c != QLatin1Char('y')) {
+            separator = c;
+            break;
+        }
+    bool ok = !separator.isNull();
+    if (ok) {
+        const QStringList parts = pattern.split(separator);
+        QString kinds;
+        for (const QString& part : parts)
+            if (!part.isEmpty() && part.count(part.at(0)) == part.size())
+                kinds += part.at(0);
+        ok = parts.size() == 3 && kinds.size() == 3 && kinds.contains(QLatin1Char('d')) &&
+             kinds.contains(QLatin1Char('M')) && kinds.contains(QLatin1Char('y'));
+    }
+    if (!ok)
+        throw InputError(
+            QStringLiteral("Formato de fecha inválido: '%1' (use por ejemplo dd/MM/yyyy).").arg(pattern));
+    FormatSettings::global().shortDateFormat = pattern;
+    FormatSettings::global().dateSeparator = separator;
+}
+
+int parseNumber(const QString& text, const QString& what) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok)
+        throw InputError(QStringLiteral("%1 inválido: '%2'.").arg(what, text));
+    return value;
+}
+
+QList<int> parseList(const QString& text, const QString& what) {
+    QList<int> codes;
+    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        codes << parseNumber(part, what);
+    return codes;
+}
+
+// The companies of GN_EMPRE, read through the application server as the base form reads them.
+struct Companies {
+    explicit Companies(SDCOMConnection& connection) : query(QStringLiteral("QryGnEmpre")) {
+        query.SetProviderName(QStringLiteral("DtsPGnEmpre"));
+        query.SetRemoteServer(&connection);
+        query.AddField(QStringLiteral("COD_EMPR"), TFieldType::ftSmallint);
+        query.AddField(QStringLiteral("NOM_EMPR"), TFieldType::ftString, 80);
+        query.AddField(QStringLiteral("NIT_EMPR"), TFieldType::ftFloat);
+        query.AddField(QStringLiteral("BMP_REPO"), TFieldType::ftBlob);
+        query.Open();
+    }
+    SClientDataSet query;
+};
+
+void printList(TDataSet& dataSet, const QString& code, const QString& name) {
+    QTextStream out(stdout);
+    for (dataSet.First(); !dataSet.Eof(); dataSet.Next())
+        out << dataSet.FieldByName(code).AsInteger() << '\t' << dataSet.FieldByName(name).AsString().trimmed()
+            << '\n';
+}
+
+struct Options {
+    QCommandLineOption help{QStringList{QStringLiteral("h"), QStringLiteral("help")}};
+    QCommandLineOption db{QStringLiteral("db"), QString(), QStringLiteral("db")};
+    QCommandLineOption company{QStringLiteral("company"), QString(), QStringLiteral("code")};
+    QCommandLineOption type{QStringLiteral("type"), QString(), QStringLiteral("n")};
+    QCommandLineOption from{QStringLiteral("from"), QString(), QStringLiteral("date")};
+    QCommandLineOption to{QStringLiteral("to"), QString(), QStringLiteral("date")};
+    QCommandLineOption kinds{QStringLiteral("kinds"), QString(), QStringLiteral("letters")};
+    QCommandLineOption classes{QStringLiteral("classes"), QString(), QStringLiteral("list")};
+    QCommandLineOption prototypes{QStringLiteral("prototypes"), QString(), QStringLiteral("list")};
+    QCommandLineOption account{QStringLiteral("account"), QString(), QStringLiteral("code")};
+    QCommandLineOption observations{QStringLiteral("observations"), QString(), QStringLiteral("text")};
+    QCommandLineOption pdf{QStringLiteral("pdf"), QString(), QStringLiteral("file")};
+    QCommandLineOption xlsx{QStringLiteral("xlsx"), QString(), QStringLiteral("file")};
+    QCommandLineOption dateFormat{QStringLiteral("date-format"), QString(), QStringLiteral("pattern")};
+    QCommandLineOption user{QStringLiteral("user"), QString(), QStringLiteral("code")};
+    QCommandLineOption list{QStringLiteral("list"), QString(), QStringLiteral("what")};
+
+    void addTo(QCommandLineParser& parser) const {
+        parser.addOptions({help, db, company, type, from, to, kinds, classes, prototypes, account,
+                           observations, pdf, xlsx, dateFormat, user, list});
+    }
+};
+
+// Runs one step of filling in the form: whatever it refuses is the user's input to mend.
+template <typename F> void entrada(F&& step) {
+    try {
+        step();
+    } catch (const InputError&) {
+        throw;
+    } catch (const GeneralError& e) {
+        throw InputError(e.message());
+    }
+}
+
+QString required(const QCommandLineParser& parser, const QCommandLineOption& option) {
+    if (!parser.isSet(option))
+        throw InputError(QStringLiteral("Falta la opción --%1.").arg(option.names().constLast()));
+    return parser.value(option);
+}
+
+int run(const QCommandLineParser& parser, const Options& o) {
+    if (parser.isSet(o.dateFormat))
+        applyDateFormat(parser.value(o.dateFormat));
+    Ugnproce::gStCodiUsua = parser.value(o.user);
+
+    ConnectionParams params;
+    try {
+        params = ConnectionParams::fromLocator(required(parser, o.db));
+    } catch (const InputError&) {
+        throw;
+    } catch (const GeneralError& e) {
+        throw InputError(e.message());
+    }
+    SDCOMConnection connection(QStringLiteral("DCOMCnction"));
+    connection.Open(params);
+    registerProviders(connection.Providers());
+    connection.Providers().add(QStringLiteral("DtsPGnEmpre"), kGnEmpreStatement);
+    Ugnproce::gStNombProg = QStringLiteral("VNmRtgen");
+
+    Companies companies(connection);
+    const QString what = parser.value(o.list);
+    if (parser.isSet(o.list) && what == QLatin1String("companies")) {
+        printList(companies.query, QStringLiteral("COD_EMPR"), QStringLiteral("NOM_EMPR"));
+        return 0;
+    }
+    if (parser.isSet(o.list) && what != QLatin1String("classes") && what != QLatin1String("prototypes"))
+        throw InputError(QStringLiteral("--list admite companies, classes o prototypes, no '%1'.").arg(what));
+
+    const int company = parseNumber(required(parser, o.company), QStringLiteral("Código de empresa"));
+    if (!companies.query.Locate(QStringLiteral("COD_EMPR"), {company}))
+        throw InputError(QStringLiteral("Empresa %1 no encontrada.").arg(company));
+    Application().Tag = company;
+
+    TDtmNmRtgen dtm(&connection);
+    TReportRequest request(dtm);
+    request.AbrirCatalogos();
+    if (what == QLatin1String("classes")) {
+        printList(*dtm.QryNmTnomi, QStringLiteral("COD_TNOM"), QStringLiteral("NOM_TNOM"));
+        return 0;
+    }
+    if (what == QLatin1String("prototypes")) {
+        printList(*dtm.QryNmTprot, QStringLiteral("COD_PROT"), QStringLiteral("NOM_PROT"));
+        return 0;
+    }
+
+    // --- a report run: the form's inputs in the order a user fills them in ---
+    const int type = parseNumber(required(parser, o.type), QStringLiteral("Tipo de reporte"));
+    if (!ReportTypeAt(type))
+        throw InputError(QStringLiteral("Tipo de reporte inválido: %1 (use 0 a 10).").arg(type));
+    const QString from = required(parser, o.from);
+    const QString to = required(parser, o.to);
+    if (!parser.isSet(o.pdf) && !parser.isSet(o.xlsx))
+        throw InputError(QStringLiteral("Indique --pdf, --xlsx o ambos."));
+
+    request.FecFina = to;
+    try {
+        request.AplicarTipoReporte(type);
+    } catch (const GeneralError&) {
+        // Type 10 moves the start date from a final date that is no date; the validation below names it.
+        if (FormatSettings::global().parseDate(to))
+            throw;
+    }
+    request.FecInic = from;
+    entrada([&] { request.MarcarTiposNomina(parser.value(o.kinds)); });
+    request.CodCuen = parser.value(o.account);
+    for (int code : parseList(parser.value(o.classes), QStringLiteral("Código de clase de nómina")))
+        entrada([&] { request.AgregarClase(code); });
+    for (int code : parseList(parser.value(o.prototypes), QStringLiteral("Código de prototipo")))
+        entrada([&] { request.AgregarPrototipo(code); });
+
+    entrada([&] { request.ValidarParametros(); });
+
+    TClientDataSet cdsGnEmpre(QStringLiteral("CdsGnEmpre"));
+    for (int i = 0; i < companies.query.FieldCount(); ++i) {
+        const TField& f = companies.query.Field(i);
+        cdsGnEmpre.AddField(f.FieldName(), f.DataType(), f.Size());
+    }
+    cdsGnEmpre.CreateDataSet();
+    cdsGnEmpre.Append();
+    for (int i = 0; i < companies.query.FieldCount(); ++i)
+        cdsGnEmpre.Field(i).SetValue(companies.query.Field(i).Value());
+    cdsGnEmpre.Post();
+
+    TDtmNmRtrep rep(&dtm);
+    rep.SetCompanyDataSet(&cdsGnEmpre);
+    // As on the form: without a user code, the connection's user signs.
+    rep.CodiUsua = [user = params.user] {
+        return Ugnproce::gStCodiUsua.isEmpty() ? user : Ugnproce::gStCodiUsua;
+    };
+    rep.FecInic = [&request] { return request.gDtFecInic; };
+    rep.FecFina = [&request] { return request.gDtFecFina; };
+    ExportPresenter presenter(parser.value(o.pdf), parser.value(o.xlsx));
+    rep.SetPresenter(&presenter);
+
+    TReportBuilders builders(dtm, rep);
+    const QString observations = parser.value(o.observations);
+    builders.PedirObservaciones = [observations] { return observations; };
+    builders.CrearProgreso = []() -> std::unique_ptr<TProcessProgress> {
+        return std::make_unique<TerminalProgress>();
+    };
+    request.Despachar(builders);
+    return 0;
+}
+
+// stderr carries the command's own messages and progress only; Qt's diagnostics (a missing runtime
+// directory, an offscreen platform note) are shown when VNMRTGEN_VERBOSE is set.
+void qtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    static const bool verbose = qEnvironmentVariableIsSet("VNMRTGEN_VERBOSE");
+    if (verbose || type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    qInstallMessageHandler(qtMessages);
+    // Exports measure and draw text, which needs a GUI application but never a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("vnmrtgen-report"));
+    QTextStream err(stderr);
+
+    QCommandLineParser parser;
+    Options options;
+    options.addTo(parser);
+    if (!parser.parse(QGuiApplication::arguments())) {
+        err << parser.errorText() << "\n\n" << help();
+        return 2;
+    }
+    if (parser.isSet(options.help)) {
+        QTextStream(stdout) << help();
+        return 0;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        err << "Argumento no reconocido: " << parser.positionalArguments().first() << "\n\n" << help();
+        return 2;
+    }
+
+    try {
+        return run(parser, options);
+    } catch (const InputError& e) {
+        err << e.message() << "\n";
+        return 2;
+    } catch (const GeneralError& e) {
+        err << e.message() << "\n";
+        return 1;
+    } catch (const std::exception& e) {
+        err << QString::fromStdString(e.what()) << "\n";
+        return 1;
+    }
+}

@@ -1,0 +1,155 @@
+// vnmrtgen: the desktop host of the management-reports module.
+//
+//   vnmrtgen --db FILE|postgresql://user:password@host:port/database [--company CODE] [--user CODE]
+//
+// It does what the suite's host application does with the plug-in: loads libVNmRtgen.so, calls the load
+// entry with the connection (protocol, alias, server, user, password taken from --db), the company and the
+// client version, finds the form by the window id it returns and places it in its own main window, passes
+// every resize of the window on through CambiarTamano, and unloads the plug-in when the window has closed.
+// Exit status: 0 after a normal close, 1 when the plug-in cannot be loaded, 2 for wrong arguments.
+#include "ConnectionParams.h"
+#include "GeneralError.h"
+#include "PluginLibrary.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDate>
+#include <QEvent>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QTextStream>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// The area the form lives in: the form is not laid out by Qt but sized by the plug-in, on request.
+class FormHolder : public QWidget {
+public:
+    FormHolder(PluginLibrary& plugin, QWidget* parent) : QWidget(parent), m_plugin(plugin) {}
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        m_plugin.CambiarTamano(width(), height());
+    }
+
+private:
+    PluginLibrary& m_plugin;
+};
+
+std::u16string utf16(const QString& s) {
+    return s.toStdU16String();
+}
+
+QString help() {
+    return QStringLiteral(
+        "Uso: vnmrtgen --db ARCHIVO|URL [--company CÓDIGO] [--user CÓDIGO]\n"
+        "\n"
+        "Abre el módulo de Reportes Gerenciales en una ventana.\n"
+        "\n"
+        "  --db ARCHIVO|URL     base de datos: un archivo SQLite, o\n"
+        "                       postgresql://usuario:clave@servidor:puerto/base\n"
+        "  --company CÓDIGO     empresa con la que abre el formulario (la primera si falta)\n"
+        "  --user CÓDIGO        código del usuario que firman los informes; con PostgreSQL el usuario\n"
+        "                       de la URL tiene prioridad, porque es el que abre la conexión\n"
+        "  --screenshot ARCHIVO guarda una imagen PNG de la ventana en ARCHIVO en cuanto se muestra y\n"
+        "                       cierra la ventana\n"
+        "  -h, --help           muestra esta ayuda\n"
+        "\n"
+        "El módulo se busca en $VNMRTGEN_PLUGIN, junto al ejecutable, en ../lib y en el árbol de\n"
+        "compilación.\n");
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("vnmrtgen"));
+    QTextStream err(stderr);
+
+    QCommandLineParser parser;
+    const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption dbOption(QStringLiteral("db"), QString(), QStringLiteral("db"));
+    const QCommandLineOption companyOption(QStringLiteral("company"), QString(), QStringLiteral("code"));
+    const QCommandLineOption userOption(QStringLiteral("user"), QString(), QStringLiteral("code"));
+    const QCommandLineOption shotOption(QStringLiteral("screenshot"), QString(), QStringLiteral("file"));
+    parser.addOptions({helpOption, dbOption, companyOption, userOption, shotOption});
+    if (!parser.parse(QApplication::arguments())) {
+        err << "vnmrtgen: " << parser.errorText() << "\n\n" << help();
+        return 2;
+    }
+    if (parser.isSet(helpOption)) {
+        QTextStream(stdout) << help();
+        return 0;
+    }
+    if (!parser.isSet(dbOption)) {
+        err << "vnmrtgen: falta --db\n\n" << help();
+        return 2;
+    }
+
+    ConnectionParams connection;
+    try {
+        connection = ConnectionParams::fromLocator(parser.value(dbOption));
+    } catch (const GeneralError& e) {
+        err << "vnmrtgen: " << e.message() << "\n";
+        return 2;
+    }
+    // The load's user opens the connection; a SQLite file needs none, so there it carries the user code.
+    const QString user = connection.user.isEmpty() ? parser.value(userOption) : connection.user;
+
+    std::unique_ptr<PluginLibrary> plugin;
+    try {
+        plugin = std::make_unique<PluginLibrary>();
+    } catch (const std::exception& e) {
+        err << "vnmrtgen: " << QString::fromStdString(e.what()) << "\n";
+        return 1;
+    }
+
+    const std::u16string protocol = utf16(connection.protocol), alias = utf16(connection.alias),
+                         server = utf16(connection.server), login = utf16(user),
+                         password = utf16(connection.password), company = utf16(parser.value(companyOption)),
+                         parameters = utf16(QString()),
+                         version = utf16(QStringLiteral("%1;%2").arg(
+                             QStringLiteral(VNMRTGEN_VERSION), QDate::currentDate().toString(Qt::ISODate)));
+    const int32_t handle =
+        plugin->VOpLoadDllW(0, protocol.c_str(), alias.c_str(), server.c_str(), login.c_str(),
+                            password.c_str(), company.c_str(), parameters.c_str(), version.c_str());
+    QWidget* form = handle ? QWidget::find(static_cast<WId>(static_cast<uint32_t>(handle))) : nullptr;
+    if (!form) {
+        QMessageBox::critical(
+            nullptr, QStringLiteral("Reportes Gerenciales"),
+            QStringLiteral("No fue posible abrir el módulo de Reportes Gerenciales sobre %1.")
+                .arg(parser.value(dbOption)));
+        plugin->VOpUnLoadDll();
+        return 1;
+    }
+
+    QMainWindow window;
+    window.setWindowTitle(form->windowTitle());
+    auto* holder = new FormHolder(*plugin, &window);
+    window.setCentralWidget(holder);
+    form->setParent(holder);
+    form->move(0, 0);
+    form->show();
+    window.resize(form->size());
+    window.show();
+
+    int status = 0;
+    if (parser.isSet(shotOption)) {
+        QTimer::singleShot(300, &window, [&] {
+            if (!window.grab().save(parser.value(shotOption))) {
+                err << "vnmrtgen: no se pudo guardar " << parser.value(shotOption) << "\n";
+                status = 1;
+            }
+            window.close();
+        });
+    }
+
+    status = std::max(app.exec(), status);
+    // After the window has closed: the form may have asked for the close from one of its own handlers.
+    plugin->VOpUnLoadDll();
+    return status;
+}
