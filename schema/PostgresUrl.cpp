@@ -1,6 +1,7 @@
 #include "PostgresUrl.h"
 
 #include "GeneralError.h"
+#include "MaskedLocator.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -14,7 +15,7 @@ PostgresUrl PostgresUrl::parse(const QString& text) {
     if (!url.isValid() || (scheme != QLatin1String("postgresql") && scheme != QLatin1String("postgres")))
         throw GeneralError(QStringLiteral("La dirección de PostgreSQL debe tener la forma "
                                           "postgresql://usuario:clave@servidor:puerto/base; se recibió «%1».")
-                               .arg(QUrl(text).toDisplayString(QUrl::RemovePassword)));
+                               .arg(maskedLocator(text)));
     PostgresUrl result;
     result.host = url.host(QUrl::FullyDecoded);
     result.user = url.userName(QUrl::FullyDecoded);
@@ -23,11 +24,11 @@ PostgresUrl PostgresUrl::parse(const QString& text) {
     if (result.database.isEmpty() || result.database.contains(u'/'))
         throw GeneralError(
             QStringLiteral("Falta el nombre de la base de datos en la dirección de PostgreSQL «%1».")
-                .arg(url.toDisplayString(QUrl::RemovePassword)));
+                .arg(maskedLocator(text)));
     const int port = url.port(5432);
     if (port <= 0 || port > 65535)
         throw GeneralError(QStringLiteral("Puerto no válido en la dirección de PostgreSQL «%1».")
-                               .arg(url.toDisplayString(QUrl::RemovePassword)));
+                               .arg(maskedLocator(text)));
     result.port = port;
     QStringList options;
     const auto items = QUrlQuery(url).queryItems(QUrl::FullyDecoded);

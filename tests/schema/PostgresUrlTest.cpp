@@ -46,12 +46,15 @@ TEST(PostgresUrl, RejectsWhatIsNotADatabaseUrl) {
     } cases[] = {
         {"mysql://u:p@h/d",
          "La dirección de PostgreSQL debe tener la forma postgresql://usuario:clave@servidor:puerto/base; "
-         "se recibió «mysql://u@h/d»."},
+         "se recibió «mysql://u:***@h/d»."},
         {"/tmp/demo.sqlite",
          "La dirección de PostgreSQL debe tener la forma postgresql://usuario:clave@servidor:puerto/base; "
          "se recibió «/tmp/demo.sqlite»."},
         {"postgresql://u:p@h:5432",
-         "Falta el nombre de la base de datos en la dirección de PostgreSQL «postgresql://u@h:5432»."},
+         "Falta el nombre de la base de datos en la dirección de PostgreSQL «postgresql://u:***@h:5432»."},
+        {"postgresql://u:sec@ret@h:99999/d",
+         "La dirección de PostgreSQL debe tener la forma postgresql://usuario:clave@servidor:puerto/base; "
+         "se recibió «postgresql://u:***@h:99999/d»."},
         {"postgresql://u@h/a/b",
          "Falta el nombre de la base de datos en la dirección de PostgreSQL «postgresql://u@h/a/b»."},
     };

@@ -57,13 +57,16 @@ struct BadLocatorCase {
 
 class BadLocator : public testing::TestWithParam<BadLocatorCase> {};
 
-TEST_P(BadLocator, RefusedWithReason) {
+// Every refusal echoes the locator with its password masked; the password ("secret" in the rows that carry
+// one) never appears, however the rest of the text is broken.
+TEST_P(BadLocator, RefusedWithReasonAndNoPassword) {
     const BadLocatorCase& c = GetParam();
     try {
         ConnectionParams::fromLocator(QString::fromUtf8(c.locator));
         FAIL() << "accepted " << c.locator;
     } catch (const GeneralError& e) {
         EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+        EXPECT_FALSE(e.message().contains(QLatin1String("secret")));
     }
 }
 
@@ -76,15 +79,32 @@ const BadLocatorCase kBadLocators[] = {
      "El localizador de base de datos 'postgresql://h' no es válido: falta el nombre de la base de datos."},
 
     {"PathInDatabase", "postgresql://h/d/x",
-     "El localizador de base de datos 'postgresql://h/d/x' no es válido: el nombre de la base de datos 'd/x' "
-     "no es "
-     "válido."},
+     "El localizador de base de datos 'postgresql://h/d/x' no es válido: el nombre de la base de datos no puede "
+     "contener '/', '?' ni '#'."},
+    {"QueryString", "postgresql://root:secret@localhost:5432/db?sslmode=disable",
+     "El localizador de base de datos 'postgresql://root:***@localhost:5432/db?sslmode=disable' no es válido: el "
+     "nombre de la base de datos no puede contener '/', '?' ni '#'."},
+    {"HashInPassword", "postgresql://root:sec#ret@localhost/db#x",
+     "El localizador de base de datos 'postgresql://root:***@localhost/db#x' no es válido: el nombre de la base "
+     "de datos no puede contener '/', '?' ni '#'."},
+    {"SlashInPassword", "postgresql://root:se/cret@h/d",
+     "El localizador de base de datos 'postgresql://root:***@h/d' no es válido: el nombre de la base de datos no "
+     "puede contener '/', '?' ni '#'."},
+    {"BadPortWithPassword", "postgresql://root:secret@localhost:54x2/db",
+     "El localizador de base de datos 'postgresql://root:***@localhost:54x2/db' no es válido: el puerto '54x2' no "
+     "es un número de 1 a 65535."},
+    {"UnencodedAtAndBadPort", "postgresql://root:sec@ret@h:0/d",
+     "El localizador de base de datos 'postgresql://root:***@h:0/d' no es válido: el puerto '0' no es un número "
+     "de 1 a 65535."},
+    {"PasswordParameter", "postgresql://root@h/d?password=secret&sslmode=require",
+     "El localizador de base de datos 'postgresql://root@h/d?password=***&sslmode=require' no es válido: el "
+     "nombre de la base de datos no puede contener '/', '?' ni '#'."},
 
     {"NoHost", "postgresql:///d",
      "El localizador de base de datos 'postgresql:///d' no es válido: falta el servidor."},
 
     {"NoUserBeforeAt", "postgresql://:p@h/d",
-     "El localizador de base de datos 'postgresql://:p@h/d' no es válido: falta el usuario antes de '@'."},
+     "El localizador de base de datos 'postgresql://:***@h/d' no es válido: falta el usuario antes de '@'."},
     {"EmptyPort", "postgresql://h:/d",
      "El localizador de base de datos 'postgresql://h:/d' no es válido: falta el "
      "puerto tras ':'."},
