@@ -1,18 +1,169 @@
 #!/usr/bin/python3
 """The batch command vnmrtgen-report on the demo database: --help, the --list calls, the exit status and
-exact message of input and validation errors, the dispatch to a builder and the files it writes.
+exact message of input and validation errors, the dispatch to a builder and the files it writes, and where
+those files may go (never over the database, into devices, FIFOs and pipes), with texts that XML forbids.
 
     report_cli.py VNMRTGEN_REPORT DATABASE
 
 Each case is a row: arguments, expected exit status, and either the exact stderr message or lines that
 stdout must hold. Exits 1 when a case fails.
 """
+import hashlib
 import os
+import shutil
+import stat
 import subprocess
 import sys
 import tempfile
+import threading
+import zipfile
 
 PERIOD = ["--from", "01/03/2026", "--to", "31/03/2026"]
+
+
+ENV = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+
+
+def run_cases(command, cases):
+    """Runs (name, arguments, exit status, exact stderr message or None, stdout lines) rows; returns failures."""
+    failures = 0
+    for name, args, status, message, lines in cases:
+        run = subprocess.run([command] + args, capture_output=True, text=True, env=ENV, timeout=120)
+        problems = []
+        if run.returncode != status:
+            problems.append("exit status %d, expected %d" % (run.returncode, status))
+        if message is not None and run.stderr != message + "\n":
+            problems.append("stderr %r, expected %r" % (run.stderr, message + "\n"))
+        if status != 0 and run.stdout:
+            problems.append("stdout not empty: %r" % run.stdout[:200])
+        if status == 0 and run.stderr:
+            problems.append("stderr not empty: %r" % run.stderr[:200])
+        for line in lines:
+            if line not in run.stdout.splitlines() and line not in run.stdout:
+                problems.append("stdout lacks %r" % line)
+        failures += verdict(name, problems)
+    return failures
+
+
+def verdict(name, problems):
+    print(("ok   " if not problems else "FAIL ") + name)
+    for p in problems:
+        print("       " + p)
+    return 1 if problems else 0
+
+
+def checksum(path):
+    with open(path, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()
+
+
+def output_checks(command, database, out_dir):
+    """Where the files go. Works on a copy of the database, which some cases try to overwrite."""
+    work = os.path.join(out_dir, "salidas")
+    os.makedirs(work)
+    db = os.path.join(work, "nomina.sqlite")
+    shutil.copyfile(database, db)
+    before = checksum(db)
+    spelt = os.path.join(work, "..", "salidas", ".", "nomina.sqlite")
+    os.symlink(db, os.path.join(work, "enlace.sqlite"))
+    run4 = ["--db", db, "--company", "1", "--type", "4"] + PERIOD
+    pdf = os.path.join(work, "a.pdf")
+    cases = [
+        ("pdf over the database, spelt otherwise", run4 + ["--pdf", spelt], 2,
+         "El archivo de salida '%s' es la base de datos que se lee; elija otro nombre." % spelt, []),
+        ("xlsx over the database through a link", run4 + ["--xlsx", os.path.join(work, "enlace.sqlite")], 2,
+         "El archivo de salida '%s' es la base de datos que se lee; elija otro nombre."
+         % os.path.join(work, "enlace.sqlite"), []),
+        ("the same file for both outputs", run4 + ["--pdf", pdf, "--xlsx", os.path.join(work, "..", "salidas", "a.pdf")],
+         2, "--pdf y --xlsx nombran el mismo archivo: '%s'." % os.path.join(work, "..", "salidas", "a.pdf"), []),
+        ("empty output path", run4 + ["--pdf", ""], 2, "Falta el nombre del archivo de --pdf.", []),
+        ("both outputs to standard output", run4 + ["--pdf", "-", "--xlsx", "-"], 2,
+         "Solo uno de --pdf y --xlsx puede ir a la salida estándar (-).", []),
+        ("a full device", run4 + ["--pdf", "/dev/full"], 1,
+         "No se pudo escribir el archivo '/dev/full': no hay espacio en el disco", []),
+        ("refused locator, password masked", ["--db", "postgresql://root:secret@localhost:5432/db?sslmode=disable",
+                                              "--list", "companies"], 2,
+         "El localizador de base de datos 'postgresql://root:***@localhost:5432/db?sslmode=disable' no es válido: "
+         "el nombre de la base de datos no puede contener '/', '?' ni '#'.", []),
+    ]
+    failures = run_cases(command, cases)
+    problems = []
+    if checksum(db) != before:
+        problems.append("the database changed")
+    if not stat.S_ISCHR(os.stat("/dev/full").st_mode):
+        problems.append("/dev/full is no longer a device")
+    leftovers = sorted(set(os.listdir(work)) - {"nomina.sqlite", "enlace.sqlite"})
+    if leftovers:
+        problems.append("refused runs left files: %r" % leftovers)
+    failures += verdict("refusals leave the database, the device and the folder as they were", problems)
+
+    # An unreachable server: the message names it without the password.
+    run = subprocess.run([command, "--db", "postgresql://root:secret@127.0.0.1:1/nomina", "--list", "companies"],
+                         capture_output=True, text=True, env=ENV, timeout=120)
+    failures += verdict("unreachable server, password masked",
+                       [] if run.returncode == 1 and "secret" not in run.stderr + run.stdout and run.stderr
+                       else ["exit %d, stderr %r" % (run.returncode, run.stderr)])
+
+    # Standard output into a pipe, and a FIFO read by another reader.
+    run = subprocess.run([command] + run4 + ["--pdf", "-"], capture_output=True, env=ENV, timeout=120)
+    failures += verdict("--pdf - writes the PDF into the pipe",
+                       [] if run.returncode == 0 and run.stdout.startswith(b"%PDF-") and b"%%EOF" in run.stdout[-64:]
+                       else ["exit %d, %d bytes, stderr %r" % (run.returncode, len(run.stdout), run.stderr)])
+    fifo = os.path.join(work, "tuberia")
+    os.mkfifo(fifo)
+    received = {}
+
+    def read_fifo():
+        with open(fifo, "rb") as f:
+            received["data"] = f.read()
+    reader = threading.Thread(target=read_fifo)
+    reader.start()
+    run = subprocess.run([command] + run4 + ["--xlsx", fifo], capture_output=True, env=ENV, timeout=120)
+    reader.join(60)
+    data = received.get("data", b"")
+    problems = [] if run.returncode == 0 and data.startswith(b"PK\x03\x04") else [
+        "exit %d, %d bytes read, stderr %r" % (run.returncode, len(data), run.stderr)]
+    if not stat.S_ISFIFO(os.lstat(fifo).st_mode):
+        problems.append("the FIFO was replaced")
+    failures += verdict("a FIFO gets the spreadsheet and stays a FIFO", problems)
+
+    failures += forbidden_characters(command, db, work)
+    return failures
+
+
+def forbidden_characters(command, db, work):
+    """Control characters in the observations, the company name and the user code: the spreadsheet is
+    still well-formed and opens; a vertical tab is a line break, the rest is left out."""
+    import sqlite3
+    conn = sqlite3.connect(db)
+    conn.execute("UPDATE GN_EMPRE SET NOM_EMPR = ? WHERE COD_EMPR = 1", ("EMPRESA\x01 DE\x1b PRUEBA\ufffe",))
+    conn.commit()
+    conn.close()
+    xlsx = os.path.join(work, "control.xlsx")
+    run = subprocess.run([command, "--db", db, "--company", "1", "--type", "3", "--kinds", "N",
+                          "--user", "AD\x07MIN", "--observations", "Primera\x0bSegunda\x1b\x01\ufffe fin",
+                          "--xlsx", xlsx] + PERIOD, capture_output=True, text=True, env=ENV, timeout=120)
+    if run.returncode != 0:
+        return verdict("texts with control characters", ["exit %d, stderr %r" % (run.returncode, run.stderr)])
+    problems = []
+    with zipfile.ZipFile(xlsx) as z:
+        for name in z.namelist():
+            if name.endswith(".xml"):
+                text = z.read(name).decode("utf-8")
+                bad = [c for c in text if ord(c) < 0x20 and c not in "\t\n\r" or c in "\ufffe\uffff"]
+                if bad:
+                    problems.append("%s holds %r" % (name, bad[:5]))
+    try:
+        import openpyxl
+        values = [str(c.value) for row in openpyxl.load_workbook(xlsx).active.iter_rows() for c in row
+                  if c.value is not None]
+        if not any("Primera\nSegunda fin" in v for v in values):
+            problems.append("observations not found as 'Primera\\nSegunda fin' in %r" % values[:40])
+        if not any("EMPRESA DE PRUEBA" in v for v in values):
+            problems.append("company name not found in %r" % values[:40])
+    except Exception as e:  # a workbook that does not open is the fault under test
+        problems.append("openpyxl: %s" % e)
+    return verdict("texts with control characters give a spreadsheet that opens", problems)
 
 
 def main(command, database):
@@ -97,26 +248,8 @@ def main(command, database):
          "El informe \"Comisiones Conductores\" no está disponible en esta versión.", []),
     ]
 
-    failures = 0
-    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
-    for name, args, status, message, lines in cases:
-        run = subprocess.run([command] + args, capture_output=True, text=True, env=env, timeout=120)
-        problems = []
-        if run.returncode != status:
-            problems.append("exit status %d, expected %d" % (run.returncode, status))
-        if message is not None and run.stderr != message + "\n":
-            problems.append("stderr %r, expected %r" % (run.stderr, message + "\n"))
-        if status != 0 and run.stdout:
-            problems.append("stdout not empty: %r" % run.stdout[:200])
-        if status == 0 and run.stderr:
-            problems.append("stderr not empty: %r" % run.stderr[:200])
-        for line in lines:
-            if line not in run.stdout.splitlines() and line not in run.stdout:
-                problems.append("stdout lacks %r" % line)
-        print(("ok   " if not problems else "FAIL ") + name)
-        for p in problems:
-            print("       " + p)
-        failures += bool(problems)
+    failures = run_cases(command, cases)
+    failures += output_checks(command, database, out_dir)
     if os.path.exists(pdf):
         print("FAIL a failed run left " + pdf)
         failures += 1
