@@ -37,74 +37,45 @@ TEST(ConnectionParams, LocatorsNameTheirParts) {
 // Every refusal echoes the locator with its password masked; the password ("secret" in the rows that carry
 // one) never appears, however the rest of the text is broken.
 TEST(ConnectionParams, BadLocatorsAreRefusedWithTheReasonAndNoPassword) {
+    EXPECT_EQ(testsupport::errorOf([] { ConnectionParams::fromLocator(QStringLiteral("   ")); }),
+              QStringLiteral("No se indicó la base de datos."));
+    const QString noName = QStringLiteral("el nombre de la base de datos no puede contener '/', '?' ni '#'");
+    const QString badPort = QStringLiteral("el puerto '%1' no es un número de 1 a 65535");
+    // Each row: what was given, how the message echoes it, and why it is refused.
     const struct {
-        const char* name;
         const char* locator;
-        const char* message;
+        const char* echoed;
+        QString reason;
     } cases[] = {
-        {"Empty", "   ", "No se indicó la base de datos."},
-        {"UnknownScheme", "mysql://h/d",
-         "El localizador de base de datos 'mysql://h/d' no es válido: el esquema 'mysql' no se conoce (se "
-         "admite "
-         "postgresql://)."},
-        {"NoDatabase", "postgresql://h",
-         "El localizador de base de datos 'postgresql://h' no es válido: falta el nombre de la base de "
-         "datos."},
-
-        {"PathInDatabase", "postgresql://h/d/x",
-         "El localizador de base de datos 'postgresql://h/d/x' no es válido: el nombre de la base de datos "
-         "no puede "
-         "contener '/', '?' ni '#'."},
-        {"QueryString", "postgresql://root:secret@localhost:5432/db?sslmode=disable",
-         "El localizador de base de datos 'postgresql://root:***@localhost:5432/db?sslmode=disable' no es "
-         "válido: el "
-         "nombre de la base de datos no puede contener '/', '?' ni '#'."},
-        {"HashInPassword", "postgresql://root:sec#ret@localhost/db#x",
-         "El localizador de base de datos 'postgresql://root:***@localhost/db#x' no es válido: el nombre de "
-         "la base "
-         "de datos no puede contener '/', '?' ni '#'."},
-        {"SlashInPassword", "postgresql://root:se/cret@h/d",
-         "El localizador de base de datos 'postgresql://root:***@h/d' no es válido: el nombre de la base de "
-         "datos no "
-         "puede contener '/', '?' ni '#'."},
-        {"BadPortWithPassword", "postgresql://root:secret@localhost:54x2/db",
-         "El localizador de base de datos 'postgresql://root:***@localhost:54x2/db' no es válido: el puerto "
-         "'54x2' no "
-         "es un número de 1 a 65535."},
-        {"UnencodedAtAndBadPort", "postgresql://root:sec@ret@h:0/d",
-         "El localizador de base de datos 'postgresql://root:***@h:0/d' no es válido: el puerto '0' no es un "
-         "número "
-         "de 1 a 65535."},
-        {"PasswordParameter", "postgresql://root@h/d?password=secret&sslmode=require",
-         "El localizador de base de datos 'postgresql://root@h/d?password=***&sslmode=require' no es válido: "
-         "el "
-         "nombre de la base de datos no puede contener '/', '?' ni '#'."},
-
-        {"NoHost", "postgresql:///d",
-         "El localizador de base de datos 'postgresql:///d' no es válido: falta el servidor."},
-
-        {"NoUserBeforeAt", "postgresql://:p@h/d",
-         "El localizador de base de datos 'postgresql://:***@h/d' no es válido: falta el usuario antes de "
-         "'@'."},
-        {"EmptyPort", "postgresql://h:/d",
-         "El localizador de base de datos 'postgresql://h:/d' no es válido: falta el "
-         "puerto tras ':'."},
-        {"PortTooLarge", "postgresql://h:65536/d",
-         "El localizador de base de datos 'postgresql://h:65536/d' no es válido: el puerto '65536' no es un "
-         "número de 1 "
-         "a 65535."},
-
-        {"UnclosedIpv6", "postgresql://[::1/d",
-         "El localizador de base de datos 'postgresql://[::1/d' no es válido: la dirección del servidor no "
-         "está "
-         "cerrada "
-         "con ']'."},
+        // clang-format off
+        {"mysql://h/d", "mysql://h/d",
+         QStringLiteral("el esquema 'mysql' no se conoce (se admite postgresql://)")},
+        {"postgresql://h", "postgresql://h", QStringLiteral("falta el nombre de la base de datos")},
+        {"postgresql://h/d/x", "postgresql://h/d/x", noName},
+        {"postgresql://root:secret@localhost:5432/db?sslmode=disable",
+         "postgresql://root:***@localhost:5432/db?sslmode=disable", noName},
+        {"postgresql://root:sec#ret@localhost/db#x", "postgresql://root:***@localhost/db#x", noName},
+        {"postgresql://root:se/cret@h/d", "postgresql://root:***@h/d", noName},
+        {"postgresql://root:secret@localhost:54x2/db", "postgresql://root:***@localhost:54x2/db",
+         badPort.arg("54x2")},
+        {"postgresql://root:sec@ret@h:0/d", "postgresql://root:***@h:0/d", badPort.arg("0")},
+        {"postgresql://root@h/d?password=secret&sslmode=require",
+         "postgresql://root@h/d?password=***&sslmode=require", noName},
+        {"postgresql:///d", "postgresql:///d", QStringLiteral("falta el servidor")},
+        {"postgresql://:p@h/d", "postgresql://:***@h/d", QStringLiteral("falta el usuario antes de '@'")},
+        {"postgresql://h:/d", "postgresql://h:/d", QStringLiteral("falta el puerto tras ':'")},
+        {"postgresql://h:65536/d", "postgresql://h:65536/d", badPort.arg("65536")},
+        {"postgresql://[::1/d", "postgresql://[::1/d",
+         QStringLiteral("la dirección del servidor no está cerrada con ']'")},
+        // clang-format on
     };
     for (const auto& c : cases) {
         const QString message =
             testsupport::errorOf([&] { ConnectionParams::fromLocator(QString::fromUtf8(c.locator)); });
-        EXPECT_EQ(message, QString::fromUtf8(c.message)) << c.name;
-        EXPECT_FALSE(message.contains(QLatin1String("secret"))) << c.name;
+        EXPECT_EQ(message, QStringLiteral("El localizador de base de datos '%1' no es válido: %2.")
+                               .arg(QString::fromUtf8(c.echoed), c.reason))
+            << c.locator;
+        EXPECT_FALSE(message.contains(QLatin1String("secret"))) << c.locator;
     }
 }
 
