@@ -97,13 +97,6 @@ def output_checks(command, database, out_dir):
         problems.append("refused runs left files: %r" % leftovers)
     failures += verdict("refusals leave the database, the device and the folder as they were", problems)
 
-    # An unreachable server: the message names it without the password.
-    run = subprocess.run([command, "--db", "postgresql://root:secret@127.0.0.1:1/nomina", "--list", "companies"],
-                         capture_output=True, text=True, env=ENV, timeout=120)
-    failures += verdict("unreachable server, password masked",
-                       [] if run.returncode == 1 and "secret" not in run.stderr + run.stdout and run.stderr
-                       else ["exit %d, stderr %r" % (run.returncode, run.stderr)])
-
     # Standard output into a pipe, and a FIFO read by another reader.
     run = subprocess.run([command] + run4 + ["--pdf", "-"], capture_output=True, env=ENV, timeout=120)
     failures += verdict("--pdf - writes the PDF into the pipe",

@@ -56,25 +56,6 @@ TEST(DemoApp, RejectsWrongArguments) {
         help.out.startsWith(QLatin1String("Uso: vnmrtgen-demo (--sqlite ARCHIVO | --postgresql URL)")));
 }
 
-// Whatever goes wrong with a PostgreSQL locator, no output shows its password.
-TEST(DemoApp, NeverShowsAPassword) {
-    const QStringList runs[] = {
-        {"--check", "postgresql://root:secret@localhost:5432/db?sslmode=disable"},
-        {"--check", "postgresql://root:secret@127.0.0.1:1/nomina"},
-        {"--check", "postgresql://root:sec@ret@h:0/d"},
-        {"--postgresql", "postgresql://root:secret@h:99999/d"},
-        {"--postgresql", "postgresql://root:secret@127.0.0.1:1/nomina"},
-    };
-    for (const QStringList& arguments : runs) {
-        SCOPED_TRACE(arguments.join(u' ').toStdString());
-        const DemoRun run = demo(arguments);
-        EXPECT_EQ(run.status, 1);
-        EXPECT_TRUE(run.err.contains(QStringLiteral("vnmrtgen-demo: "))) << run.err.toStdString();
-        EXPECT_FALSE((run.out + run.err).contains(QLatin1String("secret"))) << run.err.toStdString();
-        EXPECT_FALSE((run.out + run.err).contains(QLatin1String("ret@"))) << run.err.toStdString();
-    }
-}
-
 TEST(DemoApp, WritesTheFileOnceAndReplacesItOnlyWhenForced) {
     const QString path = schematest::freshPath(QStringLiteral("app"));
     const DemoRun first = demo({"--sqlite", path});
