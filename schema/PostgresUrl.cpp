@@ -1,5 +1,7 @@
 #include "PostgresUrl.h"
 
+#include "ConnectionParams.h"
+#include "DatabaseErrors.h"
 #include "GeneralError.h"
 #include "MaskedLocator.h"
 
@@ -7,45 +9,39 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QUrl>
-#include <QUrlQuery>
 
 PostgresUrl PostgresUrl::parse(const QString& text) {
-    const QUrl url(text, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("postgresql") && scheme != QLatin1String("postgres")))
+    // A file path is a locator too (SQLite), but not a server on which to create databases.
+    if (!text.contains(QLatin1String("://")))
         throw GeneralError(QStringLiteral("La dirección de PostgreSQL debe tener la forma "
                                           "postgresql://usuario:clave@servidor:puerto/base; se recibió «%1».")
                                .arg(maskedLocator(text)));
+    const ConnectionParams params = ConnectionParams::fromLocator(text);
     PostgresUrl result;
-    result.host = url.host(QUrl::FullyDecoded);
-    result.user = url.userName(QUrl::FullyDecoded);
-    result.password = url.password(QUrl::FullyDecoded);
-    result.database = url.path(QUrl::FullyDecoded).mid(1);
-    if (result.database.isEmpty() || result.database.contains(u'/'))
-        throw GeneralError(
-            QStringLiteral("Falta el nombre de la base de datos en la dirección de PostgreSQL «%1».")
-                .arg(maskedLocator(text)));
-    const int port = url.port(5432);
-    if (port <= 0 || port > 65535)
-        throw GeneralError(QStringLiteral("Puerto no válido en la dirección de PostgreSQL «%1».")
-                               .arg(maskedLocator(text)));
-    result.port = port;
-    QStringList options;
-    const auto items = QUrlQuery(url).queryItems(QUrl::FullyDecoded);
-    for (const auto& [key, value] : items)
-        options << key + u'=' + value;
-    result.options = options.join(u';');
+    const auto [host, port] = params.postgresHostPort();
+    result.host = host;
+    result.portGiven = port > 0;
+    if (result.portGiven)
+        result.port = port;
+    result.user = params.user;
+    result.password = params.password;
+    result.database = params.alias;
+    result.options = params.libpqOptions();
     return result;
 }
 
 QString PostgresUrl::display() const {
-    QUrl url;
-    url.setScheme(QStringLiteral("postgresql"));
-    url.setUserName(user);
-    url.setHost(host);
-    url.setPort(port);
-    url.setPath(u'/' + database);
-    return url.toDisplayString(QUrl::RemovePassword);
+    // Built by hand: QUrl takes neither a socket directory nor an empty host with a port.
+    QString text = QStringLiteral("postgresql://");
+    if (!user.isEmpty())
+        text += QString::fromUtf8(QUrl::toPercentEncoding(user)) + QLatin1Char('@');
+    if (host.contains(QLatin1Char(':')))
+        text += QLatin1Char('[') + host + QLatin1Char(']');
+    else
+        text += QString::fromUtf8(QUrl::toPercentEncoding(host));
+    if (portGiven)
+        text += QLatin1Char(':') + QString::number(port);
+    return text + QLatin1Char('/') + QString::fromUtf8(QUrl::toPercentEncoding(database));
 }
 
 QString PostgresUrl::open(const QString& connectionName) const {
@@ -53,14 +49,16 @@ QString PostgresUrl::open(const QString& connectionName) const {
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
         db.setHostName(host);
-        db.setPort(port);
+        if (portGiven)
+            db.setPort(port);
         db.setUserName(user);
         db.setPassword(password);
         db.setDatabaseName(database);
         db.setConnectOptions(options);
         if (db.open())
             return connectionName;
-        reason = db.lastError().text();
+        // The driver may quote the connection settings.
+        reason = withoutSecret(db.lastError().text(), password);
     }
     QSqlDatabase::removeDatabase(connectionName);
     throw GeneralError(QStringLiteral("No se pudo conectar con PostgreSQL en %1: %2").arg(display(), reason));

@@ -1,20 +1,22 @@
-// PostgresUrl: a PostgreSQL server and database named as postgresql://user:password@host:port/database
-// (user, password, host and port optional; percent-escapes decoded; query items such as
-// ?sslmode=require become connection options). The demo generator and the PostgreSQL tests use it.
+// PostgresUrl: a PostgreSQL server and database named by a connection URI, read exactly as the module's
+// --db reads it (ConnectionParams::fromLocator): postgresql://user:password@host:port/database?keyword=value,
+// a socket directory as host, keywords such as sslmode, passfile or service becoming connection options.
+// The demo generator and the PostgreSQL tests use it.
 #pragma once
 
 #include <QSqlDatabase>
 #include <QString>
 
 struct PostgresUrl {
-    QString host; // empty: the local socket
+    QString host; // empty: the local socket (or the service's host); may be a socket directory
     int port = 5432;
+    bool portGiven = false; // false: libpq picks the port (PGPORT, the service), which is 5432 by default
     QString user;
     QString password;
     QString database;
     QString options; // "key=value;key=value", as QSqlDatabase::setConnectOptions takes them
 
-    // Throws GeneralError for another scheme, a missing database name or a bad port.
+    // Throws GeneralError for a text that is not a PostgreSQL URI, or the locator's refusal.
     static PostgresUrl parse(const QString& text);
 
     // The URL without its password, for messages.

@@ -12,6 +12,7 @@
 #include "ConnectionParams.h"
 #include "FormatSettings.h"
 #include "GeneralError.h"
+#include "LayoutFiles.h"
 #include "OutputFile.h"
 #include "PdfExporter.h"
 #include "Providers.h"
@@ -71,15 +72,17 @@ QString help() {
                "                     [--kinds NADCXPV] [--classes 1,2,...] [--prototypes 3,...]\n"
                "                     [--account CUENTA] [--observations TEXTO] [--pdf ARCHIVO] [--xlsx "
                "ARCHIVO]\n"
-               "                     [--date-format PATRÓN] [--user CÓDIGO]\n"
+               "                     [--date-format PATRÓN] [--user CÓDIGO] [--layouts CARPETA]\n"
                "     vnmrtgen-report --db ARCHIVO|URL [--company CÓDIGO] --list "
                "companies|classes|prototypes\n"
+               "     vnmrtgen-report --export-layouts CARPETA\n"
                "\n"
                "Genera un informe de Reportes Gerenciales sin ventana, con las mismas reglas del "
                "formulario.\n"
                "\n"
                "  --db ARCHIVO|URL        base de datos: un archivo SQLite, o\n"
-               "                          postgresql://usuario:clave@servidor:puerto/base\n"
+               "                          postgresql://usuario@servidor:puerto/base[?clave=valor&...]\n"
+               "                          (la contraseña, mejor en PGPASSWORD o ~/.pgpass)\n"
                "  --company CÓDIGO        empresa (código de GN_EMPRE)\n"
                "  --type N                tipo de reporte:\n"
                "%1"
@@ -100,6 +103,10 @@ QString help() {
                "  --date-format PATRÓN    formato de fecha corta (por omisión dd/MM/yyyy); también el que\n"
                "                          imprime el informe\n"
                "  --user CÓDIGO           código del usuario que firma el informe\n"
+               "  --layouts CARPETA       diseños que reemplazan a los del módulo del mismo nombre\n"
+               "                          (también VNMRTGEN_LAYOUTS); se comprueban antes de empezar\n"
+               "  --export-layouts CARPETA  escribe los diseños del módulo en CARPETA, como punto de\n"
+               "                          partida para ajustarlos, y termina\n"
                "  --list QUÉ              lista las empresas (companies), o las clases de nómina (classes) "
                "o\n"
                "                          los prototipos (prototypes) de --company, una por línea:\n"
@@ -201,6 +208,12 @@ template <typename F> void entrada(F&& step) {
     }
 }
 
+template <typename F> auto entradaValor(F&& step) {
+    decltype(step()) value;
+    entrada([&] { value = step(); });
+    return value;
+}
+
 QString required(const QCommandLineParser& parser, const QCommandLineOption& option) {
     if (!parser.isSet(option))
         throw InputError(QStringLiteral("Falta la opción --%1.").arg(option.names().constLast()));
@@ -208,6 +221,19 @@ QString required(const QCommandLineParser& parser, const QCommandLineOption& opt
 }
 
 int run(const QCommandLineParser& parser, const BatchOptions& o) {
+    if (parser.isSet(o.exportLayouts)) {
+        const QStringList written = entradaValor([&] { return layoutfiles::exportTo(parser.value(o.exportLayouts)); });
+        QTextStream(stdout) << QStringLiteral("%1 diseños escritos en %2\n")
+                                   .arg(written.size())
+                                   .arg(parser.value(o.exportLayouts));
+        return 0;
+    }
+    if (parser.isSet(o.layouts)) {
+        // Every replaced layout is loaded now: a mistake in one shows before the database is opened.
+        layoutfiles::setDirectory(parser.value(o.layouts));
+        for (const QString& warning : entradaValor([] { return layoutfiles::checkDirectory(); }))
+            QTextStream(stderr) << warning << "\n";
+    }
     if (parser.isSet(o.dateFormat))
         applyDateFormat(parser.value(o.dateFormat));
     Ugnproce::gStCodiUsua = parser.value(o.user);
@@ -220,6 +246,9 @@ int run(const QCommandLineParser& parser, const BatchOptions& o) {
     } catch (const GeneralError& e) {
         throw InputError(e.message());
     }
+    if (params.passwordInLocator)
+        QTextStream(stderr) << QStringLiteral("Aviso: la contraseña escrita en --db queda a la vista de otros "
+                                              "usuarios en la lista de procesos; use PGPASSWORD o ~/.pgpass.\n");
     SDCOMConnection connection(QStringLiteral("DCOMCnction"));
     connection.Open(params);
     registerProviders(connection.Providers());

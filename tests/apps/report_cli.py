@@ -19,6 +19,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 
 PERIOD = ["--from", "01/03/2026", "--to", "31/03/2026"]
 
@@ -79,10 +80,10 @@ def output_checks(command, database, out_dir):
          "Solo uno de --pdf y --xlsx puede ir a la salida estándar (-).", []),
         ("a full device", run4 + ["--pdf", "/dev/full"], 1,
          "No se pudo escribir el archivo '/dev/full': no hay espacio en el disco", []),
-        ("refused locator, password masked", ["--db", "postgresql://root:secret@localhost:5432/db?sslmode=disable",
+        ("refused locator, password masked", ["--db", "postgresql://root:secret@localhost:5432/db?sslmod=disable",
                                               "--list", "companies"], 2,
-         "El localizador de base de datos 'postgresql://root:***@localhost:5432/db?sslmode=disable' no es válido: "
-         "el nombre de la base de datos no puede contener '/', '?' ni '#'.", []),
+         "El localizador de base de datos 'postgresql://root:***@localhost:5432/db?sslmod=disable' no es válido: "
+         "el parámetro 'sslmod' no es una opción de conexión de PostgreSQL que se admita.", []),
     ]
     failures = run_cases(command, cases)
     problems = []
@@ -118,6 +119,8 @@ def output_checks(command, database, out_dir):
 
     failures += both_or_neither(command, db, work)
     failures += full_disk(command, db, work)
+    failures += reproducible(command, db, work)
+    failures += layout_folder(command, db, work)
     failures += forbidden_characters(command, db, work)
     failures += staff_spreadsheet(command, db, work)
     return failures
@@ -187,6 +190,94 @@ def full_disk(command, db, work):
         problems.append("files left: %r" % sorted(os.listdir(folder)))
     failures += verdict("the disk fills mid-export: the earlier PDF and XLSX stay", problems)
     return failures
+
+
+def reproducible(command, db, work):
+    """With SOURCE_DATE_EPOCH, two runs a second apart give byte-identical PDF and XLSX files dated by it
+    (a report with a chart, so pictures are covered); without it the workbook carries no date at all."""
+    import zipfile
+    base = [command, "--db", db, "--company", "1", "--type", "2", "--classes", "1,2"] + PERIOD
+    epoch = dict(ENV, SOURCE_DATE_EPOCH="1798675200")  # 2026-12-31 00:00:00 UTC
+    sums, problems = [], []
+    for i in (1, 2):
+        pdf, xlsx = os.path.join(work, "fijo%d.pdf" % i), os.path.join(work, "fijo%d.xlsx" % i)
+        run = subprocess.run(base + ["--pdf", pdf, "--xlsx", xlsx], capture_output=True, text=True, env=epoch,
+                             timeout=120)
+        if run.returncode != 0:
+            problems.append("run %d: exit %d %r" % (i, run.returncode, run.stderr))
+            break
+        sums.append((checksum(pdf), checksum(xlsx)))
+        if i == 1:
+            time.sleep(1.1)
+    if len(sums) == 2:
+        if sums[0] != sums[1]:
+            problems.append("checksums differ: %r" % sums)
+        with open(os.path.join(work, "fijo1.pdf"), "rb") as f:
+            if b"/CreationDate (D:20261231000000+00'00')" not in f.read():
+                problems.append("the PDF is not dated by SOURCE_DATE_EPOCH")
+        with zipfile.ZipFile(os.path.join(work, "fijo1.xlsx")) as z:
+            if b">2026-12-31T00:00:00Z</dcterms:created>" not in z.read("docProps/core.xml"):
+                problems.append("the workbook is not dated by SOURCE_DATE_EPOCH")
+    plain = os.path.join(work, "sin-fecha.xlsx")
+    run = subprocess.run(base + ["--xlsx", plain], capture_output=True, text=True, env=ENV, timeout=120)
+    with zipfile.ZipFile(plain) as z:
+        if b"dcterms:created" in z.read("docProps/core.xml"):
+            problems.append("a workbook dated without SOURCE_DATE_EPOCH")
+    run = subprocess.run(base + ["--pdf", os.path.join(work, "mal.pdf")], capture_output=True, text=True,
+                         env=dict(ENV, SOURCE_DATE_EPOCH="ayer"), timeout=120)
+    if (run.returncode, run.stderr) != (1, "SOURCE_DATE_EPOCH debe ser un número de segundos desde 1970-01-01 "
+                                           "(UTC); tiene 'ayer'.\n"):
+        problems.append("malformed SOURCE_DATE_EPOCH: exit %d %r" % (run.returncode, run.stderr))
+    return verdict("SOURCE_DATE_EPOCH makes the files reproducible", problems)
+
+
+def layout_folder(command, db, work):
+    """--export-layouts writes the built-in layouts; one changed in that folder and named with --layouts
+    replaces the built-in one; a mistake in it is refused before the database is opened, as file:line: what."""
+    import zipfile
+    folder = os.path.join(work, "disenos")
+    problems = []
+    run = subprocess.run([command, "--export-layouts", folder], capture_output=True, text=True, env=ENV, timeout=60)
+    layout = os.path.join(folder, "frxRptTotNomi.xml")
+    if run.returncode != 0 or not os.path.exists(layout) or not os.path.isdir(os.path.join(folder, "fragments")):
+        return verdict("layouts exported and replaced", ["export: exit %d %r" % (run.returncode, run.stderr)])
+    run = subprocess.run([command, "--export-layouts", folder], capture_output=True, text=True, env=ENV, timeout=60)
+    if run.returncode != 2 or "ya existe" not in run.stderr:
+        problems.append("export over an earlier one: exit %d %r" % (run.returncode, run.stderr))
+
+    with open(layout, encoding="utf-8") as f:
+        original = f.read()
+    with open(layout, "w", encoding="utf-8") as f:
+        f.write(original.replace(">Valor Pagado<", ">Valor Girado<"))
+    xlsx = os.path.join(work, "disenado.xlsx")
+    report = [command, "--db", db, "--company", "1", "--type", "4"] + PERIOD + ["--xlsx", xlsx]
+    run = subprocess.run(report + ["--layouts", folder], capture_output=True, text=True, env=ENV, timeout=120)
+    if run.returncode != 0:
+        problems.append("report with the folder: exit %d %r" % (run.returncode, run.stderr))
+    else:
+        with zipfile.ZipFile(xlsx) as z:
+            strings = b"".join(z.read(n) for n in z.namelist() if n.startswith("xl/worksheets/"))
+            if b"Valor Girado" not in strings or b"Valor Pagado" in strings:
+                problems.append("the changed title is not in the workbook")
+
+    lines = original.replace(">Valor Pagado<", ">Valor Girado<").split("\n")
+    number = next(i for i, line in enumerate(lines) if "Valor Girado" in line) + 1
+    lines[number - 1] = lines[number - 1].replace('align="center"', 'align="medio"')
+    with open(layout, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines))
+    run = subprocess.run(report + ["--layouts", folder], capture_output=True, text=True, env=ENV, timeout=120)
+    expected = "%s:%d: alineación desconocida: 'medio'\n" % (layout, number)
+    if (run.returncode, run.stderr) != (2, expected):
+        problems.append("layout with a mistake: exit %d %r, expected %r" % (run.returncode, run.stderr, expected))
+
+    with open(os.path.join(folder, "frxRptTotNomina.xml"), "w") as f:
+        f.write("<report/>")
+    with open(layout, "w", encoding="utf-8") as f:
+        f.write(original)
+    run = subprocess.run(report + ["--layouts", folder], capture_output=True, text=True, env=ENV, timeout=120)
+    if run.returncode != 0 or "no reemplaza ningún diseño del módulo" not in run.stderr:
+        problems.append("a misspelt layout name: exit %d %r" % (run.returncode, run.stderr))
+    return verdict("layouts exported, replaced and checked", problems)
 
 
 def staff_rows(command, db, xlsx, classes):

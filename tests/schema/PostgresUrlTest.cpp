@@ -26,7 +26,9 @@ TEST(PostgresUrl, ParsesTheParts) {
         {"escaped password", "postgresql://u:p%40ss%3Aw@h/d", "h", 5432, "u", "p@ss:w", "d", ""},
         {"local socket", "postgresql:///vestra", "", 5432, "", "", "vestra", ""},
         {"options", "postgresql://u@h/d?sslmode=require&connect_timeout=5", "h", 5432, "u", "", "d",
-         "sslmode=require;connect_timeout=5"},
+         "sslmode='require';connect_timeout='5'"},
+        {"socket directory", "postgresql:///vestra?host=/tmp/pg&port=5470&passfile=/tmp/pg/pass", "/tmp/pg",
+         5470, "", "", "vestra", "passfile='/tmp/pg/pass'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -40,24 +42,18 @@ TEST(PostgresUrl, ParsesTheParts) {
     }
 }
 
+// A file path is a database locator but names no server; a malformed URL is refused as --db refuses it.
 TEST(PostgresUrl, RejectsWhatIsNotADatabaseUrl) {
     const struct {
         const char* text;
         const char* message;
     } cases[] = {
-        {"mysql://u:p@h/d",
-         "La dirección de PostgreSQL debe tener la forma postgresql://usuario:clave@servidor:puerto/base; "
-         "se recibió «mysql://u:***@h/d»."},
         {"/tmp/demo.sqlite",
          "La dirección de PostgreSQL debe tener la forma postgresql://usuario:clave@servidor:puerto/base; "
          "se recibió «/tmp/demo.sqlite»."},
-        {"postgresql://u:p@h:5432",
-         "Falta el nombre de la base de datos en la dirección de PostgreSQL «postgresql://u:***@h:5432»."},
         {"postgresql://u:sec@ret@h:99999/d",
-         "La dirección de PostgreSQL debe tener la forma postgresql://usuario:clave@servidor:puerto/base; "
-         "se recibió «postgresql://u:***@h:99999/d»."},
-        {"postgresql://u@h/a/b",
-         "Falta el nombre de la base de datos en la dirección de PostgreSQL «postgresql://u@h/a/b»."},
+         "El localizador de base de datos 'postgresql://u:***@h:99999/d' no es válido: el puerto '99999' "
+         "no es un número de 1 a 65535."},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(testsupport::errorOf([&] { PostgresUrl::parse(QString::fromUtf8(c.text)); }),
@@ -69,6 +65,8 @@ TEST(PostgresUrl, RejectsWhatIsNotADatabaseUrl) {
 TEST(PostgresUrl, DisplayHidesThePassword) {
     const PostgresUrl url = PostgresUrl::parse(QStringLiteral("postgresql://nomina:secreta@db:5433/vestra"));
     EXPECT_EQ(url.display(), QStringLiteral("postgresql://nomina@db:5433/vestra"));
+    EXPECT_EQ(PostgresUrl::parse(QStringLiteral("postgresql://u:p@[::1]/d?host=/tmp/pg")).display(),
+              QStringLiteral("postgresql://u@%2Ftmp%2Fpg/d"));
 }
 
 TEST(PostgresUrl, UnreachableServerIsAGeneralErrorAndLeavesNoConnection) {
