@@ -18,6 +18,8 @@
 #include <QCommandLineParser>
 #include <QDate>
 #include <QEvent>
+#include <QFileDialog>
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QTextStream>
@@ -49,12 +51,14 @@ std::u16string utf16(const QString& s) {
 
 QString help() {
     return QStringLiteral(
-        "Uso: vnmrtgen --db ARCHIVO|URL [--company CÓDIGO] [--user CÓDIGO]\n"
+        "Uso: vnmrtgen [--db] ARCHIVO|URL [--company CÓDIGO] [--user CÓDIGO]\n"
         "\n"
         "Abre el módulo de Reportes Gerenciales en una ventana.\n"
         "\n"
         "  --db ARCHIVO|URL     base de datos: un archivo SQLite, o\n"
-        "                       postgresql://usuario:clave@servidor:puerto/base\n"
+        "                       postgresql://usuario@servidor:puerto/base (la contraseña, mejor en\n"
+        "                       PGPASSWORD o ~/.pgpass); también sin --db. Sin ninguna, en un\n"
+        "                       escritorio, pregunta por el archivo\n"
         "  --company CÓDIGO     empresa con la que abre el formulario (la primera si falta)\n"
         "  --user CÓDIGO        código del usuario que firman los informes; con PostgreSQL el usuario\n"
         "                       de la URL tiene prioridad, porque es el que abre la conexión\n"
@@ -111,14 +115,32 @@ int main(int argc, char* argv[]) {
         QTextStream(stdout) << versionLine(QStringLiteral("vnmrtgen")) << "\n";
         return 0;
     }
-    if (!parser.isSet(dbOption)) {
+    // The database: --db, or the one file a file manager or the desktop entry hands over; started from a
+    // menu with neither, a window system asks for it (a terminal gets the usage instead).
+    QString database = parser.value(dbOption);
+    const QStringList files = parser.positionalArguments();
+    if (database.isEmpty() && files.size() == 1)
+        database = files.constFirst();
+    else if (!files.isEmpty()) {
+        err << "vnmrtgen: Argumento no reconocido: " << files.constLast() << ". Use --help para ver las opciones.\n";
+        return 2;
+    }
+    if (database.isEmpty() && QGuiApplication::platformName() != QLatin1String("offscreen") &&
+        QGuiApplication::platformName() != QLatin1String("minimal")) {
+        database = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Abrir base de datos de nómina"), QString(),
+                                                QStringLiteral("Bases de datos SQLite (*.sqlite *.sqlite3 *.db);;"
+                                                               "Todos los archivos (*)"));
+        if (database.isEmpty())
+            return 0; // the user cancelled
+    }
+    if (database.isEmpty()) {
         err << "vnmrtgen: falta --db\n\n" << help();
         return 2;
     }
 
     ConnectionParams connection;
     try {
-        connection = ConnectionParams::fromLocator(parser.value(dbOption));
+        connection = ConnectionParams::fromLocator(database);
     } catch (const GeneralError& e) {
         err << "vnmrtgen: " << e.message() << "\n";
         return 2;
@@ -159,7 +181,7 @@ int main(int argc, char* argv[]) {
         QMessageBox::critical(
             nullptr, QStringLiteral("Reportes Gerenciales"),
             QStringLiteral("No fue posible abrir el módulo de Reportes Gerenciales sobre %1.")
-                .arg(maskedLocator(parser.value(dbOption))));
+                .arg(maskedLocator(database)));
         plugin->VOpUnLoadDll();
         return 1;
     }
